@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
+#include <utility>
 
+#include "platform/routes.h"
+#include "tests/support/fork.h"
 #include "tests/support/main_bundle.h"
 #include "tests/support/temporary_folder.h"
 
@@ -15,8 +21,7 @@ namespace {
 
 bool hasConnectionTo(const std::string& url) {
   const TemporaryFolder folder;
-  std::filesystem::create_directory(folder.path() + "/English.lproj");
-  std::ofstream(folder.path() + "/English.lproj/Common.strings") << "\"keyLatestVersionURL\" = \"" + url + "\";\n";
+  folder.write("English.lproj/Common.strings", "\"keyLatestVersionURL\" = \"" + url + "\";\n");
   const MainBundle bundle(folder.path());
   return Utilities::hasNetworkConnection();
 }
@@ -31,10 +36,13 @@ TEST(NetworkConnection, IsThereWhenTheHostOfTheAddressHasARoute) {
       {"number", "http://127.0.0.1/version", true},
       {"name, port and query", "https://localhost:8080?x", true},
       {"user", "http://me:secret@localhost/", true},
+      {"brackets", "http://[127.0.0.1]:80/", true},
       {"nothing", "", false},
       {"no scheme", "localhost/version", false},
+      {"other scheme", "ftp://localhost/", false},
+      {"scheme in capitals", "HTTP://localhost/", false},
       {"no host", "http:///localhost", false},
-      {"brackets that stay open", "http://[", false},
+      {"brackets that stay open", "http://[127.0.0.1", false},
       {"name that cannot be", "http://a..b/", false},
       {"option", "http://--help/", false},
       {"number without a route", "http://255.255.255.255/", false},  // every host: only allowed to who asks for it
@@ -45,17 +53,57 @@ TEST(NetworkConnection, IsThereWhenTheHostOfTheAddressHasARoute) {
   }
 }
 
-TEST(NetworkConnection, IsNotThereOnAMachineWithoutRoutes) {
-  bool isAlone = false;
-  bool answer = true;
-  std::thread([&] {
-    isAlone = ::unshare(CLONE_NEWNET) == 0;
-    answer = isAlone && hasConnectionTo("http://127.0.0.1/");
-  }).join();
-  if (!isAlone) {
-    GTEST_SKIP() << "needs the right to make a network of its own";
+TEST(NetworkConnection, GoesByTheRoutesAndTheToolsOfTheMachineAndLeavesNoProcess) {
+  constexpr int kNotAllowed = 77;
+  const struct {
+    const char* name;
+    int network;
+    const char* tool;  // that is another in this row
+    const char* script;
+    bool expected;
+  } rows[] = {
+      {"no routes", CLONE_NEWNET, nullptr, "", false},
+      {"no tool", 0, "/usr/bin/timeout", "#!/missing", false},
+      {"lookup without end", 0, "/usr/bin/getent", "#!/bin/sh\nexec sleep 300", false},
+      {"second address", 0, "/usr/bin/getent", "#!/bin/sh\necho '255.255.255.255 RAW'; echo '127.0.0.1 RAW'", true},
+  };
+  for (const auto& row : rows) {
+    const int status = statusInFork([&row] {
+      const TemporaryFolder folder;
+      const std::string tool = folder.write("tool", row.script);
+      std::filesystem::permissions(tool, std::filesystem::perms(0755));
+      const int own = CLONE_NEWNS | row.network;
+      if ((::unshare(CLONE_NEWUSER | own) != 0 && ::unshare(own) != 0) ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          (row.tool != nullptr && ::mount(tool.c_str(), row.tool, nullptr, MS_BIND, nullptr) != 0)) {
+        return kNotAllowed;
+      }
+      ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // whatever a child leaves behind becomes ours
+      std::thread([&row] { EXPECT_EQ(hasConnectionTo("http://127.0.0.1/"), row.expected); }).join();
+      EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a process is left";
+      return HasFailure() ? 1 : 0;
+    });
+    if (status == kNotAllowed) {
+      GTEST_SKIP() << "needs the right to make mounts and a network of its own";
+    }
+    EXPECT_EQ(status, 0) << row.name;
   }
-  EXPECT_FALSE(answer);
+}
+
+TEST(Routes, AreKnownForNumbersOnly) {
+  std::ifstream ownAddresses("/proc/net/if_inet6");
+  const std::string own(std::istreambuf_iterator<char>(ownAddresses), {});
+  const std::pair<std::string, bool> rows[] = {
+      {"::1", own.find("00000000000000000000000000000001") != own.npos},
+      {std::string("127.0.0.1\0.example", 18), false},
+      {std::string("\0", 1), false},
+      {"", false},
+      {"localhost", false},
+      {"fe80::1%nosuch", false},
+  };
+  for (const auto& [address, expected] : rows) {
+    EXPECT_EQ(platform::hasRoute(address), expected) << address;
+  }
 }
 
 }  // namespace
