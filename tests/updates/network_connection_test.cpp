@@ -5,11 +5,8 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
-#include <utility>
+#include <tuple>
 
 #include "platform/routes.h"
 #include "tests/support/fork.h"
@@ -27,29 +24,23 @@ bool hasConnectionTo(const std::string& url) {
 }
 
 TEST(NetworkConnection, IsThereWhenTheHostOfTheAddressHasARoute) {
-  struct Row {
-    const char* name;
-    const char* url;
-    bool expected;
-  };
-  const Row rows[] = {
+  const std::tuple<const char*, const char*, bool> rows[] = {
       {"number", "http://127.0.0.1/version", true},
       {"name, port and query", "https://localhost:8080?x", true},
       {"user", "http://me:secret@localhost/", true},
-      {"brackets", "http://[127.0.0.1]:80/", true},
+      {"brackets, a third slash", "http:///[127.0.0.1]:80/", true},
       {"nothing", "", false},
       {"no scheme", "localhost/version", false},
       {"other scheme", "ftp://localhost/", false},
       {"scheme in capitals", "HTTP://localhost/", false},
-      {"no host", "http:///localhost", false},
+      {"no host", "http:////localhost", false},
       {"brackets that stay open", "http://[127.0.0.1", false},
       {"name that cannot be", "http://a..b/", false},
       {"option", "http://--help/", false},
       {"number without a route", "http://255.255.255.255/", false},  // every host: only allowed to who asks for it
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(hasConnectionTo(row.url), row.expected);
+  for (const auto& [name, url, expected] : rows) {
+    EXPECT_EQ(hasConnectionTo(url), expected) << name;
   }
 }
 
@@ -61,12 +52,14 @@ TEST(NetworkConnection, GoesByTheRoutesAndTheToolsOfTheMachineAndLeavesNoProcess
     const char* tool;  // that is another in this row
     const char* script;
     bool expected;
-  } rows[] = {
-      {"no routes", CLONE_NEWNET, nullptr, "", false},
-      {"no tool", 0, "/usr/bin/timeout", "#!/missing", false},
-      {"lookup without end", 0, "/usr/bin/getent", "#!/bin/sh\nexec sleep 300", false},
-      {"second address", 0, "/usr/bin/getent", "#!/bin/sh\necho '255.255.255.255 RAW'; echo '127.0.0.1 RAW'", true},
-  };
+    const char* url = "http://127.0.0.1/";
+  } rows[] = {{"no routes", CLONE_NEWNET, nullptr, "", false},
+              {"no tool", 0, "/usr/bin/timeout", "#!/missing", false},
+              {"lookup without end", 0, "/usr/bin/getent", "#!/bin/sh\nexec sleep 300", false},
+              {"zone, second address", 0, "/usr/bin/getent",
+               "#!/bin/sh\ntest \"$3\" = fe80::1%lo && echo '255.255.255.255 RAW' && echo '127.0.0.1 RAW'", true,
+               "http://[fe80::1%25lo]/"}};
+  bool isAllowed = true;
   for (const auto& row : rows) {
     const int status = statusInFork([&row] {
       const TemporaryFolder folder;
@@ -79,21 +72,22 @@ TEST(NetworkConnection, GoesByTheRoutesAndTheToolsOfTheMachineAndLeavesNoProcess
         return kNotAllowed;
       }
       ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // whatever a child leaves behind becomes ours
-      std::thread([&row] { EXPECT_EQ(hasConnectionTo("http://127.0.0.1/"), row.expected); }).join();
+      std::thread([&row] { EXPECT_EQ(hasConnectionTo(row.url), row.expected); }).join();
       EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a process is left";
       return HasFailure() ? 1 : 0;
     });
-    if (status == kNotAllowed) {
-      GTEST_SKIP() << "needs the right to make mounts and a network of its own";
-    }
-    EXPECT_EQ(status, 0) << row.name;
+    isAllowed = isAllowed && status != kNotAllowed;
+    EXPECT_TRUE(status == 0 || status == kNotAllowed) << row.name;
+  }
+  if (!isAllowed) {
+    GTEST_SKIP() << "some rows need the right to make mounts and a network of their own";
   }
 }
 
 TEST(Routes, AreKnownForNumbersOnly) {
   std::ifstream ownAddresses("/proc/net/if_inet6");
   const std::string own(std::istreambuf_iterator<char>(ownAddresses), {});
-  const std::pair<std::string, bool> rows[] = {
+  const std::tuple<std::string, bool> rows[] = {
       {"::1", own.find("00000000000000000000000000000001") != own.npos},
       {std::string("127.0.0.1\0.example", 18), false},
       {std::string("\0", 1), false},
